@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <regex>
 
 namespace {
 
@@ -36,11 +35,20 @@ std::string lower(std::string text) {
     return named;
   }
   // The position stands as a number of its own after the routine's name.
-  std::regex const pattern(
-      "\\b" + routine + "\\b.*[^0-9]" + std::to_string(position) + "([^0-9]|$)", std::regex::icase);
-  if (!std::regex_search(output, pattern)) {
-    return ::testing::AssertionFailure()
-           << "report does not name position " << position << ": \"" << output << "\"";
+  std::string const line = lower(output);
+  size_t i = line.find(lower(routine)) + routine.size();
+  while (i < line.size()) {
+    if (std::isdigit(static_cast<unsigned char>(line[i]))) {
+      size_t end = i;
+      while (end < line.size() && std::isdigit(static_cast<unsigned char>(line[end]))) ++end;
+      if (line.substr(i, end - i) == std::to_string(position)) {
+        return ::testing::AssertionSuccess();
+      }
+      i = end;
+    } else {
+      ++i;
+    }
   }
-  return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << "report does not name position " << position << ": \"" << output << "\"";
 }
