@@ -15,11 +15,15 @@ import matplotlib.pyplot as plt  # noqa: E402
 def load(path):
     with open(path) as f:
         run = json.load(f)
+    # With repetitions, take each case's median; a single run stands as is.
     rows = {}
     for b in run["benchmarks"]:
-        if b.get("run_type", "iteration") != "iteration":
-            continue
-        rows[b["name"]] = b
+        name = b.get("run_name", b["name"])
+        if b.get("run_type") == "aggregate":
+            if b.get("aggregate_name") == "median":
+                rows[name] = b
+        elif name not in rows:
+            rows[name] = b
     return run["context"], rows
 
 
@@ -35,9 +39,10 @@ def main():
     out.append(
         f"Measured on {context.get('host_name', '?')}: {context.get('num_cpus', '?')} CPUs at "
         f"{context.get('mhz_per_cpu', '?')} MHz, kernel code path {cpu}, "
-        f"OpenBLAS {context.get('kernel', '?')}, {context.get('date', '')[:10]}.\n")
+        f"{context.get('kernel', '?').strip()}, {context.get('date', '')[:10]}; "
+        f"median of {context.get('repetitions', 1)} repetitions.\n")
 
-    out.append("| routine | case | entry point | kernel direct | overhead |")
+    out.append("| routine | case | entry point | kernel direct | time difference |")
     out.append("|---|---|---|---|---|")
 
     def pair(entry, direct, case, counter, unit):
@@ -45,8 +50,9 @@ def main():
         if not e or not d:
             return
         delta = ns(e) - ns(d)
+        percent = 100.0 * delta / ns(d)
         out.append(f"| {entry.split('/')[0][3:]} | {case} | {e[counter]:.2f} {unit} | "
-                   f"{d[counter]:.2f} {unit} | {delta:+.1f} ns |")
+                   f"{d[counter]:.2f} {unit} | {delta:+.2f} ns ({percent:+.1f}%) |")
 
     for n in (4, 64, 256, 1000, 4000):
         pair(f"BM_dgetrf/{n}", f"BM_LAPACKE_dgetrf/{n}", f"n={n}", "GFLOPS", "GFLOPS")

@@ -189,8 +189,10 @@ void BM_lu_threads(benchmark::State& state) {
     benchmark::DoNotOptimize(_dgetrf(n, n, a.data(), n, ipiv.data()));
     benchmark::DoNotOptimize(_dgetrs('N', n, 1, a.data(), n, ipiv.data(), b.data(), n));
   }
-  state.counters["systems/s"] =
-      benchmark::Counter(1.0, benchmark::Counter::kIsIterationInvariantRate);
+  // Averaged over the threads: systems per second of wall time for the whole
+  // process.
+  state.counters["systems/s"] = benchmark::Counter(
+      1.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kAvgThreads);
 }
 BENCHMARK(BM_lu_threads)->ThreadRange(1, 8)->UseRealTime()->Unit(benchmark::kMicrosecond);
 

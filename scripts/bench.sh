@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 cmake --preset release -DVELTRIN_BLAS_BUILD_BENCHMARKS=ON >/dev/null
 cmake --build --preset release >/dev/null
 mkdir -p docs
-build/release/bench/veltrin_blas_bench --benchmark_repetitions=1 \
+build/release/bench/veltrin_blas_bench --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
   --benchmark_out=build/release/bench-run.json --benchmark_out_format=json "$@"
 python="${PYTHON:-/usr/bin/python3}"
 [ -x "$python" ] || python=python3
