@@ -34,13 +34,14 @@ def ns(b):
 
 def main():
     context, rows = load(sys.argv[1])
+    repetitions = max((b.get("repetitions", 1) for b in rows.values()), default=1)
     out = []
     cpu = context.get("kernel_core", "?")
     out.append(
         f"Measured on {context.get('host_name', '?')}: {context.get('num_cpus', '?')} CPUs at "
         f"{context.get('mhz_per_cpu', '?')} MHz, kernel code path {cpu}, "
         f"{context.get('kernel', '?').strip()}, {context.get('date', '')[:10]}; "
-        f"median of {context.get('repetitions', 1)} repetitions.\n")
+        f"median of {repetitions} repetitions.\n")
 
     out.append("| routine | case | entry point | kernel direct | time difference |")
     out.append("|---|---|---|---|---|")
