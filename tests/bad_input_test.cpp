@@ -202,10 +202,11 @@ TEST(BadInput, Dgetrs) {
   std::mt19937_64 rng(202);
   bool const nancheck = LAPACKE_get_nancheck() != 0;
   StdoutCapture capture;
-  std::uniform_int_distribution<int> byte(-128, 127);
   for (int draw = 0; draw < kDraws; ++draw) {
+    // Every other draw takes an accepted letter; the rest walk all 256 bytes.
     char const letters[] = {'N', 'T', 'C', 'n', 't', 'c'};
-    char const trans = coin(rng) ? letters[draw % 6] : static_cast<char>(byte(rng));
+    char const trans =
+        draw % 2 == 0 ? letters[(draw / 2) % 6] : static_cast<char>((draw / 2) % 256);
     int const n = draw_size(rng), nrhs = draw_size(rng);
     int const lda = draw_leading(rng), ldb = draw_leading(rng);
     Guarded a(span(n, n, std::max(lda, 1)), rng, coin(rng) ? 0.0 : 0.03);
@@ -268,13 +269,14 @@ bool is_vector_element(size_t offset, int len, int inc) {
 TEST(BadInput, Dgemv) {
   std::mt19937_64 rng(303);
   StdoutCapture capture;
-  std::uniform_int_distribution<int> byte(-128, 127);
   std::uniform_int_distribution<int> stride(-3, 3);
   double const alphas[] = {0.0, -0.0, 1.0, 2.5, kNaN, kInf};
   double const betas[] = {0.0, -0.0, 1.0, 0.5, kNaN};
   std::uniform_int_distribution<size_t> pick_alpha(0, 5), pick_beta(0, 4);
   for (int draw = 0; draw < kDraws; ++draw) {
-    char const trans = coin(rng) ? (coin(rng) ? 'N' : 'T') : static_cast<char>(byte(rng));
+    // Every other draw takes N or T; the rest walk all 256 bytes.
+    char const trans =
+        draw % 2 == 0 ? ((draw / 2) % 2 == 0 ? 'N' : 'T') : static_cast<char>((draw / 2) % 256);
     int const m = draw_size(rng), n = draw_size(rng), lda = draw_leading(rng);
     int const incx = stride(rng), incy = stride(rng);
     double const alpha = alphas[pick_alpha(rng)];

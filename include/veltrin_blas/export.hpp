@@ -3,9 +3,7 @@
 
 // The library is built with hidden visibility; only what carries this mark
 // is exported.
-#if defined(_WIN32)
-#define VELTRIN_BLAS_API __declspec(dllexport)
-#elif defined(__GNUC__) || defined(__clang__)
+#if defined(__GNUC__) || defined(__clang__)
 #define VELTRIN_BLAS_API __attribute__((visibility("default")))
 #else
 #define VELTRIN_BLAS_API

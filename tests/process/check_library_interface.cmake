@@ -45,13 +45,15 @@ foreach(pattern " _dgetrf\n" " _dgetrs\n" " _dgemv\n" " _dnrm2\n" " blas_memory_
   endif()
 endforeach()
 
-# The LU factorisation hands its frame to the kernel: a tail jump, no call.
+# _dgetrf and _dnrm2 hand their frame to the kernel: a tail jump, no call.
 if(CHECK_TAIL_CALL)
-  run(code "${OBJDUMP}" -d --no-show-raw-insn "--disassemble=_Z7_dgetrfiiPdiPi" "${LIBRARY}")
-  string(REGEX MATCH "<_Z7_dgetrfiiPdiPi>:\n(([^\n]+\n)+)" body "${code}")
-  if(NOT body MATCHES "\tjmp " OR body MATCHES "\tcall " OR body MATCHES "\tpush ")
-    string(APPEND failures "_dgetrf is not a tail call:\n${body}\n")
-  endif()
+  foreach(symbol _Z7_dgetrfiiPdiPi _Z6_dnrm2iPKdi)
+    run(code "${OBJDUMP}" -d --no-show-raw-insn "--disassemble=${symbol}" "${LIBRARY}")
+    string(REGEX MATCH "<${symbol}>:\n(([^\n]+\n)+)" body "${code}")
+    if(NOT body MATCHES "\tjmp " OR body MATCHES "\tcall " OR body MATCHES "\tpush ")
+      string(APPEND failures "${symbol} is not a tail call:\n${body}\n")
+    endif()
+  endforeach()
 endif()
 
 if(failures)
