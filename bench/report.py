@@ -1,9 +1,13 @@
 #!/usr/bin/env python3
 """Turns a Google Benchmark JSON run into the README's table and plot.
 
-usage: report.py <run.json> <table.md> <plot.png>
+usage: report.py <run.json> <table.md> <plot.png> [README.md]
+
+With a README, the table replaces what stands between its
+<!-- benchmarks:begin --> and <!-- benchmarks:end --> markers.
 """
 import json
+import re
 import sys
 
 import matplotlib
@@ -96,7 +100,7 @@ def main():
         f.write("\n".join(out) + "\n")
 
     fig, (left, right) = plt.subplots(1, 2, figsize=(11, 4))
-    left.plot(orders, lu_rates, "o-", label="_dgetrf")
+    left.plot(orders, lu_rates, "o-", label="dgetrf (entry point)")
     left.plot(orders, mm_rates, "s--", label="cblas_dgemm")
     left.set_xscale("log")
     left.set_xlabel("order n")
@@ -114,6 +118,15 @@ def main():
         right.grid(True, alpha=0.3)
     fig.tight_layout()
     fig.savefig(sys.argv[3], dpi=100)
+
+    if len(sys.argv) > 4:
+        table = "\n".join(out) + "\n"
+        with open(sys.argv[4]) as f:
+            readme = f.read()
+        readme = re.sub(r"(<!-- benchmarks:begin -->\n).*?(<!-- benchmarks:end -->)",
+                        lambda m: m.group(1) + table + m.group(2), readme, flags=re.S)
+        with open(sys.argv[4], "w") as f:
+            f.write(readme)
 
 
 if __name__ == "__main__":

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the optimised library with its benchmarks, runs them, and writes
-# the table and plot that the README shows (docs/benchmarks.md and .png).
+# the table and plot that the README shows (docs/benchmarks.md and .png,
+# and the table again inside README.md).
 # Extra arguments go to the benchmark program.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -12,14 +13,4 @@ build/release/bench/veltrin_blas_bench --benchmark_repetitions=3 --benchmark_rep
   --benchmark_out=build/release/bench-run.json --benchmark_out_format=json "$@"
 python="${PYTHON:-/usr/bin/python3}"
 [ -x "$python" ] || python=python3
-"$python" bench/report.py build/release/bench-run.json docs/benchmarks.md docs/benchmarks.png
-
-# Put the table into the README between its markers.
-"$python" - <<'PY'
-import re
-table = open("docs/benchmarks.md").read()
-readme = open("README.md").read()
-readme = re.sub(r"(<!-- benchmarks:begin -->\n).*?(<!-- benchmarks:end -->)",
-                lambda m: m.group(1) + table + m.group(2), readme, flags=re.S)
-open("README.md", "w").write(readme)
-PY
+"$python" bench/report.py build/release/bench-run.json docs/benchmarks.md docs/benchmarks.png README.md
