@@ -6,5 +6,5 @@ cd "$(dirname "$0")/.."
 
 bash scripts/setup-debian.sh
 cmake --preset release
-cmake --build --preset release
+cmake --build --preset release --target solve_system
 build/release/examples/solve_system

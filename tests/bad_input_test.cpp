@@ -80,8 +80,9 @@ class Guarded {
 // Pivot arrays get the same guard treatment.
 class GuardedPivots {
  public:
-  explicit GuardedPivots(std::vector<int> values) : cells_(values.size() + 2 * kGuard, -99) {
-    std::copy(values.begin(), values.end(), cells_.begin() + kGuard);
+  explicit GuardedPivots(std::vector<int> const& values) : cells_(kGuard, -99) {
+    cells_.insert(cells_.end(), values.begin(), values.end());
+    cells_.insert(cells_.end(), kGuard, -99);
     before_ = cells_;
   }
   int* data() { return cells_.data() + kGuard; }
@@ -132,17 +133,42 @@ bool in_window(size_t offset, int rows, int cols, int ld) {
 std::string describe(char const* name, std::initializer_list<long long> args) {
   std::string text = name;
   text += "(";
-  for (long long v : args) text += std::to_string(v) + ",";
+  char const* separator = "";
+  for (long long v : args) {
+    text += separator;
+    text += std::to_string(v);
+    separator = ", ";
+  }
   text += ")";
   return text;
 }
 
-void expect_output(std::string const& output, char const* routine, int position,
+// Collects what went wrong while standard output is captured: a failure
+// printed then would land in the capture and read as a report of the next
+// call.  The test asserts on the collection once the capture has ended.
+class Findings {
+ public:
+  void expect(bool ok, std::string const& call, std::string const& what) {
+    if (ok) return;
+    if (++count_ <= 20) listing_ += call + ": " + what + "\n";
+  }
+  bool none() const { return count_ == 0; }
+  std::string summary() const {
+    return std::to_string(count_) + " findings, the first ones:\n" + listing_;
+  }
+
+ private:
+  int count_ = 0;
+  std::string listing_;
+};
+
+void expect_output(Findings& findings, std::string const& output, char const* routine, int position,
                    std::string const& call) {
   if (position == 0) {
-    EXPECT_EQ(output, "") << call;
+    findings.expect(output.empty(), call, "printed: " + output);
   } else {
-    EXPECT_TRUE(is_single_report(output, routine, position)) << call;
+    findings.expect(static_cast<bool>(is_single_report(output, routine, position)), call,
+                    "not one report of its position: " + output);
   }
 }
 
@@ -150,6 +176,7 @@ TEST(BadInput, Dgetrf) {
   std::mt19937_64 rng(101);
   bool const nancheck = LAPACKE_get_nancheck() != 0;
   StdoutCapture capture;
+  Findings findings;
   for (int draw = 0; draw < kDraws; ++draw) {
     int const m = draw_size(rng), n = draw_size(rng), lda = draw_leading(rng);
     Guarded a(span(m, n, std::max(lda, 1)), rng, coin(rng) ? 0.0 : 0.05);
@@ -177,21 +204,27 @@ TEST(BadInput, Dgetrf) {
     std::string const call =
         describe("_dgetrf", {m, n, lda, a_ptr != nullptr, ipiv_ptr != nullptr});
     int const result = _dgetrf(m, n, a_ptr, lda, ipiv_ptr);
-    expect_output(capture.take(), "DGETRF", position, call);
+    expect_output(findings, capture.take(), "DGETRF", position, call);
     if (runs) {
-      EXPECT_GE(result, 0) << call;
-      EXPECT_TRUE(a.unchanged_except([&](size_t i) { return in_window(i, m, n, lda); })) << call;
-      EXPECT_TRUE(ipiv.unchanged_beyond(static_cast<size_t>(k))) << call;
+      findings.expect(result >= 0, call, "negative result");
+      findings.expect(a.unchanged_except([&](size_t i) { return in_window(i, m, n, lda); }), call,
+                      "a changed outside the matrix");
+      findings.expect(ipiv.unchanged_beyond(static_cast<size_t>(k)), call,
+                      "ipiv written beyond min(m, n)");
       for (int j = 0; j < k; ++j) {
-        EXPECT_TRUE(ipiv[static_cast<size_t>(j)] >= j + 1 && ipiv[static_cast<size_t>(j)] <= m)
-            << call;
+        findings.expect(ipiv[static_cast<size_t>(j)] >= j + 1 && ipiv[static_cast<size_t>(j)] <= m,
+                        call, "pivot out of range");
       }
     } else {
-      EXPECT_EQ(result, expected) << call;
-      EXPECT_TRUE(a.unchanged()) << call;
-      EXPECT_TRUE(ipiv.unchanged()) << call;
+      findings.expect(
+          result == expected, call,
+          "result " + std::to_string(result) + ", expected " + std::to_string(expected));
+      findings.expect(a.unchanged(), call, "a changed");
+      findings.expect(ipiv.unchanged(), call, "ipiv changed");
     }
   }
+  EXPECT_EQ(capture.finish(), "");
+  EXPECT_TRUE(findings.none()) << findings.summary();
 }
 
 bool accepted_letter(char trans) {
@@ -202,6 +235,7 @@ TEST(BadInput, Dgetrs) {
   std::mt19937_64 rng(202);
   bool const nancheck = LAPACKE_get_nancheck() != 0;
   StdoutCapture capture;
+  Findings findings;
   for (int draw = 0; draw < kDraws; ++draw) {
     // Every other draw takes an accepted letter; the rest walk all 256 bytes.
     char const letters[] = {'N', 'T', 'C', 'n', 't', 'c'};
@@ -245,16 +279,21 @@ TEST(BadInput, Dgetrs) {
     std::string const call =
         describe("_dgetrs", {trans, n, nrhs, lda, ldb, a_ptr != nullptr, b_ptr != nullptr});
     int const result = _dgetrs(trans, n, nrhs, a_ptr, lda, ipiv_ptr, b_ptr, ldb);
-    expect_output(capture.take(), "DGETRS", position, call);
-    EXPECT_EQ(result, runs ? 0 : expected) << call;
-    EXPECT_TRUE(a.unchanged()) << call;
-    EXPECT_TRUE(ipiv.unchanged()) << call;
+    expect_output(findings, capture.take(), "DGETRS", position, call);
+    findings.expect(
+        result == (runs ? 0 : expected), call,
+        "result " + std::to_string(result) + ", expected " + std::to_string(runs ? 0 : expected));
+    findings.expect(a.unchanged(), call, "a changed");
+    findings.expect(ipiv.unchanged(), call, "ipiv changed");
     if (runs) {
-      EXPECT_TRUE(b.unchanged_except([&](size_t i) { return in_window(i, n, nrhs, ldb); })) << call;
+      findings.expect(b.unchanged_except([&](size_t i) { return in_window(i, n, nrhs, ldb); }),
+                      call, "b changed outside the right-hand sides");
     } else {
-      EXPECT_TRUE(b.unchanged()) << call;
+      findings.expect(b.unchanged(), call, "b changed");
     }
   }
+  EXPECT_EQ(capture.finish(), "");
+  EXPECT_TRUE(findings.none()) << findings.summary();
 }
 
 size_t vector_span(int len, int inc) {
@@ -269,6 +308,7 @@ bool is_vector_element(size_t offset, int len, int inc) {
 TEST(BadInput, Dgemv) {
   std::mt19937_64 rng(303);
   StdoutCapture capture;
+  Findings findings;
   std::uniform_int_distribution<int> stride(-3, 3);
   double const alphas[] = {0.0, -0.0, 1.0, 2.5, kNaN, kInf};
   double const betas[] = {0.0, -0.0, 1.0, 0.5, kNaN};
@@ -304,29 +344,35 @@ TEST(BadInput, Dgemv) {
     _dgemv(trans, m, n, alpha, a_ptr, lda, x_ptr, incx, beta, y_ptr, incy);
     std::string const output = capture.take();
     if (rejected) {
-      EXPECT_TRUE(is_single_report(output, "dgemv")) << call;
+      findings.expect(static_cast<bool>(is_single_report(output, "dgemv")), call,
+                      "not one report: " + output);
     } else {
-      EXPECT_EQ(output, "") << call;
+      findings.expect(output == "", call, "printed: " + output);
     }
-    EXPECT_TRUE(a.unchanged()) << call;
-    EXPECT_TRUE(x.unchanged()) << call;
+    findings.expect(a.unchanged(), call, "a changed");
+    findings.expect(x.unchanged(), call, "x changed");
     if (writes) {
-      EXPECT_TRUE(y.unchanged_except([&](size_t i) { return is_vector_element(i, len_y, incy); }))
-          << call;
+      findings.expect(
+          y.unchanged_except([&](size_t i) { return is_vector_element(i, len_y, incy); }), call,
+          "y changed outside its elements");
       if (beta == 0.0 && alpha == 0.0) {  // zeros stored, whatever y held
         for (int k = 0; k < len_y; ++k) {
-          EXPECT_EQ(y[static_cast<size_t>(k * std::abs(incy))], 0.0) << call;
+          findings.expect(y[static_cast<size_t>(k * std::abs(incy))] == 0.0, call,
+                          "beta 0 did not store zero");
         }
       }
     } else {
-      EXPECT_TRUE(y.unchanged()) << call;
+      findings.expect(y.unchanged(), call, "y changed");
     }
   }
+  EXPECT_EQ(capture.finish(), "");
+  EXPECT_TRUE(findings.none()) << findings.summary();
 }
 
 TEST(BadInput, Dnrm2) {
   std::mt19937_64 rng(404);
   StdoutCapture capture;
+  Findings findings;
   std::uniform_int_distribution<int> stride(-3, 3);
   for (int draw = 0; draw < kDraws; ++draw) {
     int const n = draw_size(rng), incx = stride(rng);
@@ -335,10 +381,11 @@ TEST(BadInput, Dnrm2) {
 
     std::string const call = describe("_dnrm2", {n, incx, x_ptr != nullptr});
     double const norm = _dnrm2(n, x_ptr, incx);
-    EXPECT_EQ(capture.take(), "") << call;
-    EXPECT_TRUE(x.unchanged()) << call;
+    std::string const output = capture.take();
+    findings.expect(output.empty(), call, "printed: " + output);
+    findings.expect(x.unchanged(), call, "x changed");
     if (n <= 0) {
-      EXPECT_TRUE(norm == 0.0 && !std::signbit(norm)) << call;
+      findings.expect(norm == 0.0 && !std::signbit(norm), call, "not +0.0 for n <= 0");
     } else if (incx > 0) {
       bool any_nan = false, any_inf = false;
       long double sum = 0.0L;
@@ -349,15 +396,19 @@ TEST(BadInput, Dnrm2) {
         sum += static_cast<long double>(v) * v;
       }
       if (any_nan) {
-        EXPECT_TRUE(std::isnan(norm)) << call;
+        findings.expect(std::isnan(norm), call, "a NaN element did not give NaN");
       } else if (any_inf) {
         // One infinity gives +inf; with several the result is the kernel's.
-        EXPECT_TRUE(std::isnan(norm) || norm == kInf) << call;
+        findings.expect(std::isnan(norm) || norm == kInf, call,
+                        "an infinite element did not give +inf");
       } else {
-        EXPECT_NEAR(norm, static_cast<double>(std::sqrt(sum)), 1e-14 * (1 + norm)) << call;
+        findings.expect(std::fabs(norm - static_cast<double>(std::sqrt(sum))) <= 1e-14 * (1 + norm),
+                        call, "norm near the reference");
       }
     }
   }
+  EXPECT_EQ(capture.finish(), "");
+  EXPECT_TRUE(findings.none()) << findings.summary();
 }
 
 }  // namespace

@@ -138,8 +138,9 @@ TEST_P(DgetrsLetters, SolveTheWorkedSystem) {
   std::vector<double> b = GetParam().b;
 
   StdoutCapture capture;
-  EXPECT_EQ(_dgetrs(GetParam().trans, 2, 1, a.data(), 2, ipiv.data(), b.data(), 2), 0);
+  int const result = _dgetrs(GetParam().trans, 2, 1, a.data(), 2, ipiv.data(), b.data(), 2);
   EXPECT_EQ(capture.finish(), "");
+  EXPECT_EQ(result, 0);
   EXPECT_DOUBLE_EQ(b[0], 1.0);
   EXPECT_DOUBLE_EQ(b[1], 2.0);
   EXPECT_EQ(a, kFactors);
@@ -158,8 +159,9 @@ TEST(Dgetrs, SingularFactorsGiveInfinitiesNotAnError) {
   std::vector<double> b = {1, 1};
 
   StdoutCapture capture;
-  EXPECT_EQ(_dgetrs('N', 2, 1, a.data(), 2, ipiv.data(), b.data(), 2), 0);
+  int const result = _dgetrs('N', 2, 1, a.data(), 2, ipiv.data(), b.data(), 2);
   EXPECT_EQ(capture.finish(), "");
+  EXPECT_EQ(result, 0);
   EXPECT_EQ(b[0], -kInf);
   EXPECT_EQ(b[1], kInf);
 }

@@ -22,15 +22,18 @@ constexpr double kMax = std::numeric_limits<double>::max();
 constexpr double kTiniest = std::numeric_limits<double>::denorm_min();
 
 TEST(Dnrm2, NonPositiveLengthIsPositiveZeroAndReadsNothing) {
+  std::vector<double> norms;
   StdoutCapture capture;
   for (int const n : {0, -5}) {
     for (int const incx : {1, 0, -1}) {
-      double const norm = _dnrm2(n, nullptr, incx);
-      EXPECT_EQ(norm, 0.0);
-      EXPECT_FALSE(std::signbit(norm));
+      norms.push_back(_dnrm2(n, nullptr, incx));
     }
   }
   EXPECT_EQ(capture.finish(), "");
+  for (double const norm : norms) {
+    EXPECT_EQ(norm, 0.0);
+    EXPECT_FALSE(std::signbit(norm));
+  }
 }
 
 struct ExactNorm {
