@@ -164,12 +164,8 @@ class Findings {
 
 void expect_output(Findings& findings, std::string const& output, char const* routine, int position,
                    std::string const& call) {
-  if (position == 0) {
-    findings.expect(output.empty(), call, "printed: " + output);
-  } else {
-    findings.expect(static_cast<bool>(is_single_report(output, routine, position)), call,
-                    "not one report of its position: " + output);
-  }
+  auto const verdict = is_report_or_silence(output, routine, position);
+  findings.expect(static_cast<bool>(verdict), call, verdict.message());
 }
 
 TEST(BadInput, Dgetrf) {
@@ -227,9 +223,7 @@ TEST(BadInput, Dgetrf) {
   EXPECT_TRUE(findings.none()) << findings.summary();
 }
 
-bool accepted_letter(char trans) {
-  return std::string("NnTtCc").find(trans) != std::string::npos && trans != '\0';
-}
+bool accepted_letter(char trans) { return std::string("NnTtCc").find(trans) != std::string::npos; }
 
 TEST(BadInput, Dgetrs) {
   std::mt19937_64 rng(202);

@@ -46,11 +46,7 @@ TEST_P(DgetrfRejects, ReturnsCodeReportsOnceAndTouchesNothing) {
   std::string const output = capture.finish();
 
   EXPECT_EQ(result, c.expected);
-  if (c.reported_position == 0) {
-    EXPECT_EQ(output, "");
-  } else {
-    EXPECT_TRUE(is_single_report(output, "DGETRF", c.reported_position));
-  }
+  EXPECT_TRUE(is_report_or_silence(output, "DGETRF", c.reported_position));
   EXPECT_TRUE(same_bits(a, before));
   EXPECT_EQ(ipiv, std::vector<int>(8, kUnwrittenPivot));
 }

@@ -50,11 +50,7 @@ TEST_P(DgetrsRejects, ReturnsCodeReportsOnceAndTouchesNothing) {
   std::string const output = capture.finish();
 
   EXPECT_EQ(result, c.expected);
-  if (c.reported_position == 0) {
-    EXPECT_EQ(output, "");
-  } else {
-    EXPECT_TRUE(is_single_report(output, "DGETRS", c.reported_position));
-  }
+  EXPECT_TRUE(is_report_or_silence(output, "DGETRS", c.reported_position));
   EXPECT_TRUE(same_bits(b, b_before));
 }
 

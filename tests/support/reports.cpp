@@ -52,3 +52,14 @@ std::string lower(std::string text) {
   return ::testing::AssertionFailure()
          << "report does not name position " << position << ": \"" << output << "\"";
 }
+
+::testing::AssertionResult is_report_or_silence(std::string const& output,
+                                                std::string const& routine, int position) {
+  if (position != 0) {
+    return is_single_report(output, routine, position);
+  }
+  if (!output.empty()) {
+    return ::testing::AssertionFailure() << "expected no output, got \"" << output << "\"";
+  }
+  return ::testing::AssertionSuccess();
+}

@@ -12,4 +12,9 @@
 ::testing::AssertionResult is_single_report(std::string const& output, std::string const& routine,
                                             int position);
 
+// What a call may print: nothing when position is 0 (an accepted call, or
+// one the NaN pre-check turned back), otherwise the single report above.
+::testing::AssertionResult is_report_or_silence(std::string const& output,
+                                                std::string const& routine, int position);
+
 #endif
