@@ -1,5 +1,12 @@
-# Chooses the BLAS/LAPACK kernel under the entry points and defines the
-# interface target veltrin_blas_kernel that carries its headers and libraries.
+# Chooses the BLAS/LAPACK kernel under the entry points and defines two
+# interface targets:
+#
+#   veltrin_blas_kernel      what the library links: the kernel's headers and
+#                            libraries.
+#   veltrin_blas_kernel_api  what a program that calls the kernel directly,
+#                            beside the library (tests, probes, benchmarks),
+#                            links: the kernel's headers, and its libraries
+#                            when they are not inside the library.
 #
 #   bundled  OpenBLAS built from Debian's source package, serial and
 #            thread-safe, linked statically into the library together with
@@ -13,11 +20,10 @@ set(VELTRIN_BLAS_KERNEL "bundled" CACHE STRING "Kernel library: bundled or syste
 set_property(CACHE VELTRIN_BLAS_KERNEL PROPERTY STRINGS bundled system)
 
 find_package(Threads REQUIRED)
-# Headers only, for programs that call the kernel directly beside the
-# library (tests, benchmarks); the library carries the kernel's code.
 add_library(veltrin_blas_kernel_headers INTERFACE)
 add_library(veltrin_blas_kernel INTERFACE)
 target_link_libraries(veltrin_blas_kernel INTERFACE veltrin_blas_kernel_headers)
+add_library(veltrin_blas_kernel_api INTERFACE)
 
 if(VELTRIN_BLAS_KERNEL STREQUAL "bundled")
   set(VELTRIN_BLAS_KERNEL_CACHE "${PROJECT_SOURCE_DIR}/.cache/kernel"
@@ -54,6 +60,7 @@ if(VELTRIN_BLAS_KERNEL STREQUAL "bundled")
   endif()
   file(LOCK "${kernel_dir}.lock" RELEASE)
   message(STATUS "OpenBLAS kernel: ${kernel_dir}")
+  set(VELTRIN_BLAS_KERNEL_DIR "${kernel_dir}")
 
   add_library(veltrin_blas_openblas STATIC IMPORTED)
   set_target_properties(veltrin_blas_openblas PROPERTIES
@@ -71,6 +78,9 @@ if(VELTRIN_BLAS_KERNEL STREQUAL "bundled")
     veltrin_blas_lapacke
     "$<LINK_LIBRARY:WHOLE_ARCHIVE,veltrin_blas_openblas>"
     Threads::Threads m)
+  # The library exports the kernel it carries: a direct caller needs only the
+  # headers (linking the kernel again would give it a second copy).
+  target_link_libraries(veltrin_blas_kernel_api INTERFACE veltrin_blas_kernel_headers)
   set(VELTRIN_BLAS_KERNEL_IS_STATIC TRUE)
 elseif(VELTRIN_BLAS_KERNEL STREQUAL "system")
   find_path(VELTRIN_BLAS_LAPACKE_INCLUDE_DIR lapacke.h REQUIRED)
@@ -81,7 +91,12 @@ elseif(VELTRIN_BLAS_KERNEL STREQUAL "system")
     "${VELTRIN_BLAS_CBLAS_INCLUDE_DIR}" "${VELTRIN_BLAS_LAPACKE_INCLUDE_DIR}")
   target_link_libraries(veltrin_blas_kernel INTERFACE
     "${VELTRIN_BLAS_LAPACKE_LIBRARY}" "${VELTRIN_BLAS_CBLAS_LIBRARY}")
+  # The library neither carries nor exports the kernel: a direct caller links
+  # the kernel's shared libraries itself.
+  target_link_libraries(veltrin_blas_kernel_api INTERFACE veltrin_blas_kernel)
   set(VELTRIN_BLAS_KERNEL_IS_STATIC FALSE)
+  set(VELTRIN_BLAS_KERNEL_SHARED_LIBRARIES
+      "${VELTRIN_BLAS_LAPACKE_LIBRARY}" "${VELTRIN_BLAS_CBLAS_LIBRARY}")
 else()
   message(FATAL_ERROR "VELTRIN_BLAS_KERNEL must be bundled or system, not '${VELTRIN_BLAS_KERNEL}'")
 endif()

@@ -7,6 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config binutils   # toolchain
   dpkg-dev patch xz-utils ca-certificates                 # apt-get source of the kernel
   liblapacke-dev                                          # LAPACKE, linked in statically
+  libblas-dev                                             # CBLAS for the system-kernel build
   googletest libgtest-dev libbenchmark-dev                # tests and benchmarks
   clang-format                                            # layout check
   python3 python3-matplotlib                              # benchmark table and plot
