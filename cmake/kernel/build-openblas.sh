@@ -6,8 +6,12 @@
 #
 # usage: build-openblas.sh <install-dir> <jobs>
 #
-# Leaves <install-dir>/lib/libopenblas.a and writes <install-dir>/DONE last,
-# so an interrupted build is never taken for a finished one.
+# Leaves <install-dir>/lib/libopenblas.a, its headers in <install-dir>/include,
+# OpenBLAS's licence and Debian's copyright file for the package in
+# <install-dir>/share (the library carries OpenBLAS in binary form, so these
+# ship with it), and the exact source version in <install-dir>/VERSION.
+# Writes <install-dir>/DONE last, so an interrupted build is never taken for
+# a finished one.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -41,5 +45,9 @@ make -C "$src" -s "${options[@]}" PREFIX="$prefix/install" install >/dev/null
 mkdir -p "$prefix/include"
 cp "$prefix/install/include/cblas.h" "$prefix/install/include/openblas_config.h" "$prefix/include/"
 cp "$prefix/install/lib/libopenblas.a" "$prefix/lib/libopenblas.a"
+mkdir -p "$prefix/share"
+cp "$src/LICENSE" "$prefix/share/LICENSE"
+cp "$src/debian/copyright" "$prefix/share/copyright"
+dpkg-parsechangelog -l "$src/debian/changelog" -S Version >"$prefix/VERSION"
 rm -rf "$prefix/src" "$prefix/install"
 touch "$prefix/DONE"
