@@ -89,14 +89,13 @@ elseif(VELTRIN_BLAS_KERNEL STREQUAL "system")
   find_library(VELTRIN_BLAS_CBLAS_LIBRARY NAMES openblas cblas blas REQUIRED)
   target_include_directories(veltrin_blas_kernel_headers SYSTEM INTERFACE
     "${VELTRIN_BLAS_CBLAS_INCLUDE_DIR}" "${VELTRIN_BLAS_LAPACKE_INCLUDE_DIR}")
-  target_link_libraries(veltrin_blas_kernel INTERFACE
-    "${VELTRIN_BLAS_LAPACKE_LIBRARY}" "${VELTRIN_BLAS_CBLAS_LIBRARY}")
+  set(VELTRIN_BLAS_KERNEL_SHARED_LIBRARIES
+      "${VELTRIN_BLAS_LAPACKE_LIBRARY}" "${VELTRIN_BLAS_CBLAS_LIBRARY}")
+  target_link_libraries(veltrin_blas_kernel INTERFACE ${VELTRIN_BLAS_KERNEL_SHARED_LIBRARIES})
   # The library neither carries nor exports the kernel: a direct caller links
   # the kernel's shared libraries itself.
   target_link_libraries(veltrin_blas_kernel_api INTERFACE veltrin_blas_kernel)
   set(VELTRIN_BLAS_KERNEL_IS_STATIC FALSE)
-  set(VELTRIN_BLAS_KERNEL_SHARED_LIBRARIES
-      "${VELTRIN_BLAS_LAPACKE_LIBRARY}" "${VELTRIN_BLAS_CBLAS_LIBRARY}")
 else()
   message(FATAL_ERROR "VELTRIN_BLAS_KERNEL must be bundled or system, not '${VELTRIN_BLAS_KERNEL}'")
 endif()

@@ -45,7 +45,4 @@ configure_file("${VELTRIN_BLAS_KERNEL_DIR}/share/copyright" "${notices_dir}/copy
   COPYONLY)
 configure_file("${lapacke_copyright}" "${notices_dir}/copyright.LAPACK" COPYONLY)
 
-install(FILES
-  "${notices_dir}/NOTICE" "${notices_dir}/LICENSE.OpenBLAS" "${notices_dir}/copyright.OpenBLAS"
-  "${notices_dir}/copyright.LAPACK"
-  DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(DIRECTORY "${notices_dir}/" DESTINATION ${CMAKE_INSTALL_DOCDIR})

@@ -29,7 +29,11 @@ if grep -q '^VELTRIN_BLAS_KERNEL:STRING=bundled$' "$build/CMakeCache.txt"; then
     holder=${entry%%|*}
     file=$docdir/${entry#*|}
     for where in "$docdir/NOTICE" "$file"; do
-      if ! grep -q "$holder" "$where" 2>/dev/null; then
+      if [ ! -f "$where" ]; then
+        echo "install check: ${where#"$prefix"/} is not installed" >&2
+        exit 1
+      fi
+      if ! grep -q "$holder" "$where"; then
         echo "install check: ${where#"$prefix"/} does not name $holder" >&2
         exit 1
       fi
